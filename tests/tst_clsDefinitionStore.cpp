@@ -1,4 +1,5 @@
 #include "document/clsConnection.h"
+#include "document/clsDatabaseError.h"
 #include "document/clsDefinitionStore.h"
 #include "document/clsDocument.h"
 #include "document/modPublicDefine.h"
@@ -7,8 +8,35 @@
 #include "ranges/clsRangeManager.h"
 #include "clsRecordingPrompt.h"
 #include "clsTestDatabase.h"
+#include <QCryptographicHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+using Pairs = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(Pairs)
+
+namespace {
+QByteArray FileHash(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1) : QByteArray();
+}
+
+void Forget(const QString& connectionName)
+{
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString Show(const QString& connectionName, const QString& setting)
+{
+    QSqlQuery q(QSqlDatabase::database(connectionName, false));
+    return q.exec(QStringLiteral("show ") + setting) && q.next() ? q.value(0).toString() : QStringLiteral("<error>");
+}
+}
 
 class tst_clsDefinitionStore : public QObject
 {
@@ -40,6 +68,13 @@ private Q_SLOTS:
         // The catalogue functions carry their parameters in order.
         QCOMPARE(db.Scalar(QStringLiteral("select name from rpt_funPere where id = 8 and OrderEX = 2")).toString(),
                  QStringLiteral("缺省值"));
+        // Each table that goes missing is named, the same way on both databases.
+        for (const char* table : {"Rpt_GlbDEF", "Rpt_FldDEF", "Rpt_FltDEF", "rpt_fundef", "rpt_funPere"}) {
+            db.Conn().Execute(QStringLiteral("drop table ") + QString::fromLatin1(table));
+            QCOMPARE(clsDefinitionStore::MissingTable(db.Conn()), QString::fromLatin1(table));
+            clsDefinitionStore::CreateSchema(db.Conn());
+            QVERIFY(clsDefinitionStore::HasSchema(db.Conn()));
+        }
     }
 
     void demoReportsOpen_data()
@@ -84,23 +119,102 @@ private Q_SLOTS:
             QCOMPARE(db.Dump(doc.m_lngReportID).size(), before.size());
     }
 
-    void sqliteFileIsCreatedWithTheDemo()
+    // A file is made only when asked for; opening never makes, repairs or (read-only) writes one.
+    void sqliteFiles()
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("新建/demo.db"));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QCOMPARE(clsDefinitionStore::OpenSqliteFile(path, QStringLiteral("store-test")), QString());
-        {
-            clsConnection conn(QStringLiteral("store-test"));
-            clsRecordset rs = conn.Open(QStringLiteral("select count(*) as n from Rpt_GlbDEF"));
-            QCOMPARE(rs.Long(QStringLiteral("n")), 5);
+        const QString path = dir.filePath(QStringLiteral("报表.db"));
+        const QString name = QStringLiteral("store-test");
+        QVERIFY(!clsDefinitionStore::OpenSqliteFile(path, name).isEmpty());
+        QVERIFY(!QFile::exists(path));
+
+        QCOMPARE(clsDefinitionStore::CreateSqliteFile(path, name, true), QString());
+        QCOMPARE(clsConnection(name).Open(QStringLiteral("select count(*) as n from Rpt_GlbDEF")).Long(QStringLiteral("n")), 5);
+        clsConnection(name).Execute(QStringLiteral("drop table rpt_fundef"));
+        Forget(name);
+        const QByteArray hash = FileHash(path);
+        QVERIFY(!clsDefinitionStore::CreateSqliteFile(path, name, true).isEmpty());
+        Forget(name);
+
+        QCOMPARE(clsDefinitionStore::OpenSqliteFile(path, name, true), QString());
+        clsConnection conn(name);
+        QCOMPARE(clsDefinitionStore::MissingTable(conn), QStringLiteral("rpt_fundef"));
+        QVERIFY_THROWS_EXCEPTION(clsDatabaseError, conn.Execute(QStringLiteral("delete from Rpt_FldDEF")));
+        Forget(name);
+        QCOMPARE(FileHash(path), hash);
+    }
+
+    void connectionStrings_data()
+    {
+        QTest::addColumn<QString>("conninfo");
+        QTest::addColumn<Pairs>("pairs");   // empty: the text is refused
+        const auto p = [](const QString& k, const QString& v) { return QPair<QString, QString>(k, v); };
+        QTest::newRow("plain") << QStringLiteral("host=h port=5433 dbname=d")
+                               << Pairs{p("host", "h"), p("port", "5433"), p("dbname", "d")};
+        QTest::newRow("quoted, blanks around =") << QStringLiteral(" password = 'a b\\'c\\\\d'  connect_timeout=3 ")
+                                                 << Pairs{p("password", "a b'c\\d"), p("connect_timeout", "3")};
+        QTest::newRow("escaped blank unquoted") << QStringLiteral("user=a\\ b options='-c x=1'")
+                                                << Pairs{p("user", "a b"), p("options", "-c x=1")};
+        QTest::newRow("uri") << QStringLiteral("postgresql://us%40r:p%20w%3A@db.example:6543/报表?connect_timeout=3&sslmode=disable")
+                             << Pairs{p("user", "us@r"), p("password", "p w:"), p("host", "db.example"), p("port", "6543"),
+                                      p("dbname", "报表"), p("connect_timeout", "3"), p("sslmode", "disable")};
+        QTest::newRow("uri, two hosts, ipv6") << QStringLiteral("postgres://[::1]:5432,h2/d")
+                                              << Pairs{p("host", "::1,h2"), p("port", "5432,"), p("dbname", "d")};
+        QTest::newRow("uri, user only") << QStringLiteral("postgresql://u@") << Pairs{p("user", "u")};
+        QTest::newRow("no =") << QStringLiteral("host=h qxrf") << Pairs{};
+        QTest::newRow("open quote") << QStringLiteral("password='abc") << Pairs{};
+        QTest::newRow("no name") << QStringLiteral("=x") << Pairs{};
+        QTest::newRow("uri parameter without =") << QStringLiteral("postgresql://h/d?sslmode") << Pairs{};
+    }
+    void connectionStrings()
+    {
+        QFETCH(QString, conninfo);
+        QFETCH(Pairs, pairs);
+        Pairs parsed;
+        const QString error = clsDefinitionStore::ParseConnectionString(conninfo, parsed);
+        if (pairs.isEmpty()) {
+            QVERIFY(!error.isEmpty());
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(parsed, pairs);
         }
-        QSqlDatabase::database(QStringLiteral("store-test"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("store-test"));
-        // Opening an existing file changes nothing in it.
-        QCOMPARE(clsDefinitionStore::OpenSqliteFile(path, QStringLiteral("store-test")), QString());
-        QSqlDatabase::database(QStringLiteral("store-test"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("store-test"));
+    }
+
+    // Every option reaches the server whole; the settings the component relies on win
+    // over the user's, timeouts the user chose stay his.
+    void optionsReachTheServer()
+    {
+        clsTestDatabase db(QStringLiteral("postgres"), false);
+        if (!db.Ready() && !clsTestDatabase::InCI())
+            QSKIP("PostgreSQL not reachable");
+        QVERIFY2(db.Ready(), qPrintable(db.Error()));
+        const QString base = clsTestDatabase::PostgresOptions();
+        const QString name = QStringLiteral("options-test");
+        const QString appName = QStringLiteral("designer two O'Neil \\ x");   // the server keeps ASCII only
+        QString quoted = appName;
+        quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+        QCOMPARE(clsDefinitionStore::OpenPostgres(base + QStringLiteral(" application_name='") + quoted
+                                                      + QStringLiteral("' options='-c standard_conforming_strings=off -c search_path=") + db.Schema()
+                                                      + QStringLiteral("'"),
+                                                  name, true),
+                 QString());
+        QCOMPARE(Show(name, QStringLiteral("application_name")), appName);
+        QCOMPARE(Show(name, QStringLiteral("search_path")), db.Schema());
+        QCOMPARE(Show(name, QStringLiteral("standard_conforming_strings")), QStringLiteral("on"));
+        QCOMPARE(Show(name, QStringLiteral("default_transaction_read_only")), QStringLiteral("on"));
+        QVERIFY(Show(name, QStringLiteral("statement_timeout")) != QLatin1String("0"));
+        Forget(name);
+        QCOMPARE(clsDefinitionStore::OpenPostgres(base + QStringLiteral(" options='-c statement_timeout=1234'"), name), QString());
+        QCOMPARE(Show(name, QStringLiteral("statement_timeout")), QStringLiteral("1234ms"));
+        QCOMPARE(Show(name, QStringLiteral("default_transaction_read_only")), QStringLiteral("off"));
+        Forget(name);
+        // A password with blanks and quotes arrives as one value: the server judges it,
+        // not the connection-string syntax.
+        const QString refused = clsDefinitionStore::OpenPostgres(base + QStringLiteral(" password='not it \\' x'"), name);
+        QVERIFY2(refused.contains(QLatin1String("password authentication failed")), qPrintable(refused));
+        Forget(name);
+        QVERIFY(!clsDefinitionStore::OpenPostgres(base + QStringLiteral(" sslkey='a;b'"), name).isEmpty());
+        Forget(name);
     }
 };
 
